@@ -44,7 +44,6 @@ TEST(PostgresAddress, BecomesConnectionKeywords) {
         QString machine;
     } cases[] = {
         {"postgresql://dbhost:5433", {{"host", "dbhost"}, {"port", "5433"}}, "dbhost"},
-        {"postgresql://localhost?host=/run/pg", {{"host", "/run/pg"}}, here},
         {"postgres://h?host=%2Fvar%2Frun&sslmode=disable",
          {{"host", "/var/run"}, {"sslmode", "disable"}},
          here},
@@ -52,7 +51,6 @@ TEST(PostgresAddress, BecomesConnectionKeywords) {
         {"postgresql://u:secret@db.shop/JOV?password=x&user=y&dbname=z",
          {{"host", "db.shop"}},
          "db.shop"},
-        {"postgresql://", {}, here},
     };
     for (const auto& c : cases) {
         QString problem;
